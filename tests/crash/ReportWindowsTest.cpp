@@ -4,6 +4,8 @@
 #include "platform/Alerts.h"
 #include "platform/DateText.h"
 #include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "support/SupportReports.h"
 #include "support/SupportTexts.h"
 #include "support/ui/CrashReporter.h"
 #include "support/ui/DebugWindow.h"
@@ -317,4 +319,37 @@ TEST_F(RefusingServer, ARefusedConfigurationSaysItFailed)
     qunsetenv("QUILLORY_SENDMAIL");
     EXPECT_EQ(finished.last().first().toBool(), false);
     EXPECT_EQ(Alerts::takeAsked().value(0).message, QStringLiteral("Configuration Sending Failed"));
+}
+
+TEST_F(ReportWindows, TheConfigurationCarriesNoFeedTokensOrPasswords)
+{
+    const QString feed = QStringLiteral("https://canvas.example.edu/feeds/calendars/user_Q8ZtoKen42.ics");
+    const QVariantMap preferences{
+        {QStringLiteral("Calendar Subscriptions"),
+         QVariantList{QVariantMap{{QStringLiteral("URL"), feed}},
+                      QVariantMap{{QStringLiteral("URL"), QStringLiteral("https://lms.example.edu/calendar/export?authtoken=s3cr3tv4lue&lang=en")}}}},
+        {QStringLiteral("Server"), QStringLiteral("ftp://student:hunter2@files.example.edu/planner")},
+        {QStringLiteral("Last Startup"), QStringLiteral("2026-11-22 10:00:00 -0500")}};
+    TestEnvironment::writeFile(preferencesFile(), PropertyList::toXml(preferences));
+    ASSERT_TRUE(SupportReports::sendConfiguration(QStringLiteral("Feeds stopped."), QStringLiteral("1.0.0")));
+    const QList<MailSink::Message> messages = m_sink.messages();
+    ASSERT_EQ(messages.size(), 1);
+    // No data folder: the body and the preferences.
+    ASSERT_EQ(messages[0].parts.size(), 2);
+    EXPECT_EQ(messages[0].parts[1].filename, QStringLiteral("com.brevandt.Quillory.plist"));
+    const QByteArray sent = messages[0].parts[1].bytes;
+    for (const char *secret : {"Q8ZtoKen42", "s3cr3tv4lue", "hunter2", "student"})
+        EXPECT_FALSE(sent.contains(secret)) << secret;
+    const std::optional<QVariant> read = PropertyList::parse(sent);
+    ASSERT_TRUE(read);
+    const QVariantMap got = read->toMap();
+    const QVariantList feeds = got.value(QStringLiteral("Calendar Subscriptions")).toList();
+    ASSERT_EQ(feeds.size(), 2);
+    EXPECT_EQ(feeds[0].toMap().value(QStringLiteral("URL")), QStringLiteral("https://canvas.example.edu/feeds/calendars/….ics"));
+    EXPECT_EQ(feeds[1].toMap().value(QStringLiteral("URL")),
+              QStringLiteral("https://lms.example.edu/calendar/export?authtoken=…&lang=…"));
+    EXPECT_EQ(got.value(QStringLiteral("Server")), QStringLiteral("ftp://…@files.example.edu/planner"));
+    EXPECT_EQ(got.value(QStringLiteral("Last Startup")), preferences.value(QStringLiteral("Last Startup")));
+    // The student's own file is left as it was.
+    EXPECT_EQ(PropertyList::readFile(preferencesFile())->toMap(), preferences);
 }
